@@ -3,12 +3,20 @@
 #include "ExpectedLayout.h"
 #include "FileStatement.h"
 #include "TempDataDir.h"
+#include "TestServer.h"
+#include "ToolRun.h"
 #include "data/DataDirectory.h"
+#include "data/ServerDataDirectory.h"
 #include "data/TableSchema.h"
 #include "engine/EmbeddedStore.h"
+#include "engine/FileRecordLocks.h"
+#include "engine/ServerConnection.h"
+#include "engine/ServerSchemaCheck.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -87,6 +95,51 @@ void writeFile(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
+// The rows of every table of a data directory, counted through the store it names.
+QMap<QString, int> rowCounts(const QString &directory)
+{
+    const std::unique_ptr<SqlStore> store = SqlStore::connect(tessorinSchema(), directory);
+    QMap<QString, int> counts;
+    QSqlQuery query(store->connection());
+    for (const TableDef &def : tessorinSchema().tables) {
+        query.exec(u"SELECT COUNT(*) FROM %1"_s.arg(SqlStore::tableRef(def)));
+        counts.insert(def.fileName, query.next() ? query.value(0).toInt() : -1);
+        query.finish();
+    }
+    return counts;
+}
+
+// What the server database holds, as its catalog lists it.
+QStringList serverContent(const TestServer &server)
+{
+    const QString name = QUuid::createUuid().toString();
+    QStringList found;
+    {
+        QSqlDatabase db =
+            ServerConnection::fromText(server.keywords(), u"test"_s).open(name);
+        found = ServerSchemaCheck::everythingFound(db, server.databaseName());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return found;
+}
+
+// The text of the quote summary of a data directory as the data tool writes it (as a program of
+// its own: PDF needs the graphical application), with the printing time left out.
+QString summaryText(const QString &directory, const QString &pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(TESSORIN_DATA),
+        { u"pdf"_s, directory, u"summary"_s, u"quotes"_s, u"--status"_s, u"C,H,I,P"_s, pdf });
+    if (!tool.waitForFinished(120000) || tool.exitCode() != 0)
+        return u"pdf failed: "_s + QString::fromUtf8(tool.readAllStandardError());
+    QProcess text;
+    text.start(ExternalTool::find(u"pdftotext"_s), { u"-layout"_s, pdf, u"-"_s });
+    text.waitForFinished(60000);
+    return QString::fromUtf8(text.readAllStandardOutput())
+        .replace(QRegularExpression(u"\\d{1,2}:\\d{2}(:\\d{2})?( ?[AP]M)?"_s), u"TIME"_s);
+}
+
 } // namespace
 
 // Checks the data directory that the data tool creates, file by file and field by field.
@@ -113,10 +166,18 @@ private slots:
     void commandLine();
     void commandsAnswerHelpAndTakeNoOptionForAName_data();
     void commandsAnswerHelpAndTakeNoOptionForAName();
+    void serverDirectoryHoldsWhatAnEmbeddedOneDoes();
+    void moveToServerKeepsEveryRow();
+    void serverCommandsRefuseWithoutChanges_data();
+    void serverCommandsRefuseWithoutChanges();
 
 private:
+    // The demo business in an embedded data directory, made on first use; only read.
+    QString embeddedDemo();
+
     std::unique_ptr<TempDataDir> m_temp;
     QString m_data; // created once; the tests here only read it
+    QString m_demo;
 };
 
 void TestSchema::initTestCase()
@@ -548,6 +609,155 @@ void TestSchema::commandsAnswerHelpAndTakeNoOptionForAName()
     QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(!QFileInfo::exists(temp.filePath(u"NEW"_s)));
     QCOMPARE(QDir(empty).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+QString TestSchema::embeddedDemo()
+{
+    if (m_demo.isEmpty()) {
+        const QString demo = m_temp->filePath(u"DEMO"_s);
+        const ToolRun run = runTool({ u"demo"_s, demo });
+        if (run.code != ExitOk)
+            qWarning("%s", qPrintable(run.err));
+        m_demo = demo;
+    }
+    return m_demo;
+}
+
+void TestSchema::serverDirectoryHoldsWhatAnEmbeddedOneDoes()
+{
+    TestServer server;
+    REQUIRE_SERVER(server);
+    REQUIRE_TOOL(u"pdftotext"_s);
+    TempDataDir temp;
+    const QString dir = temp.filePath(u"DATA"_s);
+    // The address as a URI, which the directory keeps as keywords.
+    const QString uri = u"postgresql://postgres@/%1?host=%2"_s.arg(
+        server.databaseName(), server.socketDirectory());
+    for (const QStringList &command : { QStringList { u"create"_s, dir, u"--server"_s, uri },
+             QStringList { u"demo"_s, dir } }) {
+        const ToolRun run = runTool(command);
+        QVERIFY2(run.code == ExitOk, qPrintable(run.err));
+    }
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList { ServerConnection::fileName() });
+    const ServerConnection named = ServerConnection::fromDirectory(dir);
+    QCOMPARE(named.keywords(),
+        (QList<ServerConnection::Keyword> { { u"dbname"_s, server.databaseName() },
+            { u"user"_s, u"postgres"_s }, { u"host"_s, server.socketDirectory() } }));
+    const ToolRun check = runTool({ u"check"_s, dir });
+    const ToolRun embeddedCheck = runTool({ u"check"_s, embeddedDemo() });
+    QVERIFY2(check.code == ExitOk, qPrintable(check.out + check.err));
+    QCOMPARE(check.out, embeddedCheck.out);
+    const QString text = summaryText(dir, temp.filePath(u"server.pdf"_s));
+    QVERIFY2(text.contains(u"Quote"_s), qPrintable(text));
+    QCOMPARE(text, summaryText(embeddedDemo(), temp.filePath(u"embedded.pdf"_s)));
+    // A backup of the server's data is an embedded database like any other, which restores
+    // into another server database.
+    TestServer other;
+    REQUIRE_SERVER(other);
+    const QString backup = temp.filePath(u"copy.db"_s);
+    const QString restored = temp.filePath(u"RESTORED"_s);
+    for (const QStringList &command : { QStringList { u"backup"_s, dir, backup },
+             QStringList { u"restore"_s, backup, restored, u"--server"_s, other.keywords() } }) {
+        const ToolRun run = runTool(command);
+        QVERIFY2(run.code == ExitOk, qPrintable(run.err));
+    }
+    QCOMPARE(runTool({ u"check"_s, restored }).out, embeddedCheck.out);
+}
+
+void TestSchema::moveToServerKeepsEveryRow()
+{
+    TestServer server;
+    REQUIRE_SERVER(server);
+    TempDataDir temp;
+    const QString dir = temp.filePath(u"DATA"_s);
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QFile::copy(QDir(embeddedDemo()).filePath(EmbeddedStore::databaseFileName()),
+        QDir(dir).filePath(EmbeddedStore::databaseFileName())));
+    const QMap<QString, int> before = rowCounts(dir);
+    const ToolRun move = runTool({ u"move-to-server"_s, dir, server.keywords() });
+    QVERIFY2(move.code == ExitOk, qPrintable(move.err));
+    QVERIFY(!QFileInfo::exists(QDir(dir).filePath(EmbeddedStore::databaseFileName())));
+    QVERIFY(QFileInfo::exists(QDir(dir).filePath(movedDatabaseFileName())));
+    QCOMPARE(ServerConnection::fromDirectory(dir).value(u"dbname"_s), server.databaseName());
+    QCOMPARE(rowCounts(dir), before);
+    // New rows take row ids after the copied ones.
+    writeFile(temp.filePath(u"prices.csv"_s),
+        "Type,Code,Description,Heading,Unit,Cost,Markup\r\nMaterial,NEW-1,New part,Plumbing,each,"
+        "10,20\r\n");
+    const ToolRun import = runTool({ u"import-prices"_s, dir, temp.filePath(u"prices.csv"_s) });
+    QVERIFY2(import.code == ExitOk, qPrintable(import.err));
+    const ToolRun check = runTool({ u"check"_s, dir });
+    QVERIFY2(check.code == ExitOk, qPrintable(check.out + check.err));
+}
+
+void TestSchema::serverCommandsRefuseWithoutChanges_data()
+{
+    // "DIR" is a directory (an embedded data directory for move-to-server, new otherwise), "URL"
+    // the test database's keywords; serverSql is run on the database first.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("serverSql");
+    QTest::addColumn<QString>("message");
+    const QString uriPassword = u"postgresql://postgres:s3cret@localhost/x"_s;
+    QTest::newRow("create: a password in the address")
+        << QStringList { u"create"_s, u"DIR"_s, u"--server"_s, uriPassword } << QString()
+        << u"it holds a password"_s;
+    QTest::newRow("create: a password keyword")
+        << QStringList { u"create"_s, u"DIR"_s, u"--server"_s, u"URL password=s3cret"_s }
+        << QString() << u"it holds a password"_s;
+    QTest::newRow("create: a database that is not empty")
+        << QStringList { u"create"_s, u"DIR"_s, u"--server"_s, u"URL"_s }
+        << u"CREATE TABLE notes (body text)"_s << u"not empty"_s;
+    QTest::newRow("create: a directory holding a database")
+        << QStringList { u"create"_s, u"OCCUPIED"_s, u"--server"_s, u"URL"_s } << QString()
+        << u"already holds table files"_s;
+    QTest::newRow("attach: an empty database")
+        << QStringList { u"attach"_s, u"DIR"_s, u"URL"_s } << QString() << u"is empty"_s;
+    QTest::newRow("attach: another program's database")
+        << QStringList { u"attach"_s, u"DIR"_s, u"URL"_s } << u"CREATE TABLE notes (body text)"_s
+        << u"is not a database of this program"_s;
+    QTest::newRow("move-to-server: a database that is not empty")
+        << QStringList { u"move-to-server"_s, u"DIR"_s, u"URL"_s }
+        << u"CREATE TABLE notes (body text)"_s << u"not empty"_s;
+    QTest::newRow("move-to-server: the program has the directory open")
+        << QStringList { u"move-to-server"_s, u"DIR"_s, u"URL"_s } << QString()
+        << u"the program has it open"_s;
+    QTest::newRow("move-to-server: a password")
+        << QStringList { u"move-to-server"_s, u"DIR"_s, uriPassword } << QString()
+        << u"it holds a password"_s;
+}
+
+void TestSchema::serverCommandsRefuseWithoutChanges()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, serverSql);
+    QFETCH(QString, message);
+    TestServer server;
+    REQUIRE_SERVER(server);
+    if (!serverSql.isEmpty())
+        QCOMPARE(server.execute(serverSql), QString());
+    TempDataDir temp;
+    const QString dir = temp.filePath(u"DATA"_s);
+    const bool move = arguments.first() == u"move-to-server";
+    std::unique_ptr<FileRecordLocks> otherCopy;
+    if (move) {
+        QCOMPARE(runTool({ u"create"_s, dir }).code, int(ExitOk));
+        if (QByteArray(QTest::currentDataTag()).contains("open"))
+            otherCopy = std::make_unique<FileRecordLocks>(dir);
+    }
+    arguments.replaceInStrings(u"OCCUPIED"_s, m_data);
+    arguments.replaceInStrings(u"DIR"_s, dir);
+    arguments.replaceInStrings(u"URL"_s, server.keywords());
+    const auto before = snapshot(dir);
+    const auto occupied = snapshot(m_data);
+    const QStringList serverBefore = serverContent(server);
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.code, int(ExitFailure));
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(u"s3cret"_s), qPrintable(run.err));
+    QCOMPARE(QFileInfo::exists(dir), move);
+    QCOMPARE(snapshot(dir), before);
+    QCOMPARE(snapshot(m_data), occupied);
+    QCOMPARE(serverContent(server), serverBefore);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
