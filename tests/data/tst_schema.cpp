@@ -115,8 +115,7 @@ QStringList serverContent(const TestServer &server)
     const QString name = QUuid::createUuid().toString();
     QStringList found;
     {
-        QSqlDatabase db =
-            ServerConnection::fromText(server.keywords(), u"test"_s).open(name);
+        QSqlDatabase db = ServerConnection::fromText(server.keywords(), u"test"_s).open(name);
         found = ServerSchemaCheck::everythingFound(db, server.databaseName());
         db.close();
     }
@@ -631,10 +630,10 @@ void TestSchema::serverDirectoryHoldsWhatAnEmbeddedOneDoes()
     TempDataDir temp;
     const QString dir = temp.filePath(u"DATA"_s);
     // The address as a URI, which the directory keeps as keywords.
-    const QString uri = u"postgresql://postgres@/%1?host=%2"_s.arg(
-        server.databaseName(), server.socketDirectory());
-    for (const QStringList &command : { QStringList { u"create"_s, dir, u"--server"_s, uri },
-             QStringList { u"demo"_s, dir } }) {
+    const QString uri =
+        u"postgresql://postgres@/%1?host=%2"_s.arg(server.databaseName(), server.socketDirectory());
+    for (const QStringList &command :
+        { QStringList { u"create"_s, dir, u"--server"_s, uri }, QStringList { u"demo"_s, dir } }) {
         const ToolRun run = runTool(command);
         QVERIFY2(run.code == ExitOk, qPrintable(run.err));
     }
@@ -698,9 +697,8 @@ void TestSchema::serverCommandsRefuseWithoutChanges_data()
     QTest::addColumn<QString>("serverSql");
     QTest::addColumn<QString>("message");
     const QString uriPassword = u"postgresql://postgres:s3cret@localhost/x"_s;
-    QTest::newRow("create: a password in the address")
-        << QStringList { u"create"_s, u"DIR"_s, u"--server"_s, uriPassword } << QString()
-        << u"it holds a password"_s;
+    QTest::newRow("create: a password in the address") << QStringList { u"create"_s, u"DIR"_s,
+        u"--server"_s, uriPassword } << QString() << u"it holds a password"_s;
     QTest::newRow("create: a password keyword")
         << QStringList { u"create"_s, u"DIR"_s, u"--server"_s, u"URL password=s3cret"_s }
         << QString() << u"it holds a password"_s;
@@ -719,14 +717,12 @@ void TestSchema::serverCommandsRefuseWithoutChanges_data()
         << QStringList { u"move-to-server"_s, u"DIR"_s, u"URL"_s }
         << u"CREATE TABLE notes (body text)"_s << u"not empty"_s;
     QTest::newRow("move-to-server: a value the server cannot hold, found half way")
-        << QStringList { u"move-to-server"_s, u"DIR"_s, u"URL"_s } << QString()
-        << u"PKey.DB"_s;
+        << QStringList { u"move-to-server"_s, u"DIR"_s, u"URL"_s } << QString() << u"PKey.DB"_s;
     QTest::newRow("move-to-server: the program has the directory open")
         << QStringList { u"move-to-server"_s, u"DIR"_s, u"URL"_s } << QString()
         << u"the program has it open"_s;
-    QTest::newRow("move-to-server: a password")
-        << QStringList { u"move-to-server"_s, u"DIR"_s, uriPassword } << QString()
-        << u"it holds a password"_s;
+    QTest::newRow("move-to-server: a password") << QStringList { u"move-to-server"_s, u"DIR"_s,
+        uriPassword } << QString() << u"it holds a password"_s;
 }
 
 void TestSchema::serverCommandsRefuseWithoutChanges()
