@@ -1,6 +1,7 @@
 #include "DataCommand.h"
 #include "DataTool.h"
 #include "ExpectedLayout.h"
+#include "ServerAddress.h"
 #include "FileStatement.h"
 #include "TempDataDir.h"
 #include "TestServer.h"
@@ -115,8 +116,7 @@ QStringList serverContent(const TestServer &server)
     const QString name = QUuid::createUuid().toString();
     QStringList found;
     {
-        QSqlDatabase db =
-            ServerConnection::fromText(server.keywords(), u"test"_s).open(name);
+        QSqlDatabase db = ServerConnection::fromText(server.keywords(), u"test"_s).open(name);
         found = ServerSchemaCheck::everythingFound(db, server.databaseName());
         db.close();
     }
@@ -166,6 +166,8 @@ private slots:
     void commandLine();
     void commandsAnswerHelpAndTakeNoOptionForAName_data();
     void commandsAnswerHelpAndTakeNoOptionForAName();
+    void serverAddressIsReadAsKeywords_data();
+    void serverAddressIsReadAsKeywords();
     void serverDirectoryHoldsWhatAnEmbeddedOneDoes();
     void moveToServerKeepsEveryRow();
     void serverCommandsRefuseWithoutChanges_data();
@@ -623,6 +625,53 @@ QString TestSchema::embeddedDemo()
     return m_demo;
 }
 
+void TestSchema::serverAddressIsReadAsKeywords_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("keywords"); // keyword=value, space-separated; or the refusal
+    QTest::newRow("every part of a URI")
+        << u"postgresql://anna@db.example.org:5433/office?sslmode=verify-full"_s
+        << u"host=db.example.org port=5433 dbname=office user=anna sslmode=verify-full"_s;
+    QTest::newRow("escaped parts and the short scheme")
+        << u"postgres:///my%20office?host=%2Fvar%2Frun%2Fpostgresql"_s
+        << u"dbname=my office host=/var/run/postgresql"_s;
+    QTest::newRow("an IPv6 host") << u"postgresql://[::1]:5432/office"_s
+                                  << u"host=::1 port=5432 dbname=office"_s;
+    QTest::newRow("a service") << u"service=office"_s << u"service=office"_s;
+    QTest::newRow("keyword text as given")
+        << u"host=db dbname='my office' sslmode=require"_s
+        << u"host=db dbname=my office sslmode=require"_s;
+    QTest::newRow("a password in a URI")
+        << u"postgresql://anna:pw@db/office"_s << u"refused: it holds a password"_s;
+    QTest::newRow("a password parameter")
+        << u"postgresql://db/office?password=pw"_s << u"refused: it holds a password"_s;
+    QTest::newRow("a keyword not passed on")
+        << u"host=db sslpassword=pw"_s << u"refused: it holds a sslpassword"_s;
+    QTest::newRow("a path below the database")
+        << u"postgresql://db/office/more"_s << u"refused: is not a database name"_s;
+}
+
+void TestSchema::serverAddressIsReadAsKeywords()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, keywords);
+    QString read;
+    try {
+        const ServerConnection server = serverFromArgument(address);
+        QStringList parts;
+        for (const auto &[keyword, value] : server.keywords())
+            parts << keyword + u'=' + value;
+        read = parts.join(u' ');
+    } catch (const Exception &error) {
+        read = u"refused: "_s + error.message();
+        QVERIFY2(!read.contains(u"pw"_s), qPrintable(read));
+    }
+    if (keywords.startsWith(u"refused: "_s))
+        QVERIFY2(read.startsWith(u"refused: "_s) && read.contains(keywords.mid(9)), qPrintable(read));
+    else
+        QCOMPARE(read, keywords);
+}
+
 void TestSchema::serverDirectoryHoldsWhatAnEmbeddedOneDoes()
 {
     TestServer server;
@@ -631,10 +680,10 @@ void TestSchema::serverDirectoryHoldsWhatAnEmbeddedOneDoes()
     TempDataDir temp;
     const QString dir = temp.filePath(u"DATA"_s);
     // The address as a URI, which the directory keeps as keywords.
-    const QString uri = u"postgresql://postgres@/%1?host=%2"_s.arg(
-        server.databaseName(), server.socketDirectory());
-    for (const QStringList &command : { QStringList { u"create"_s, dir, u"--server"_s, uri },
-             QStringList { u"demo"_s, dir } }) {
+    const QString uri =
+        u"postgresql://postgres@/%1?host=%2"_s.arg(server.databaseName(), server.socketDirectory());
+    for (const QStringList &command :
+        { QStringList { u"create"_s, dir, u"--server"_s, uri }, QStringList { u"demo"_s, dir } }) {
         const ToolRun run = runTool(command);
         QVERIFY2(run.code == ExitOk, qPrintable(run.err));
     }
@@ -682,8 +731,8 @@ void TestSchema::moveToServerKeepsEveryRow()
     QCOMPARE(rowCounts(dir), before);
     // New rows take row ids after the copied ones.
     writeFile(temp.filePath(u"prices.csv"_s),
-        "Type,Code,Description,Heading,Unit,Cost,Markup\r\nMaterial,NEW-1,New part,Plumbing,each,"
-        "10,20\r\n");
+        "Type,Code,Description,Cost Price,Selling Price,Hourly Rate,Heading\r\n"
+        "Material,NEW-1,New part,5,9,,Plumbing\r\nLabour,NEW-2,New trade,,,80,Plumbing\r\n");
     const ToolRun import = runTool({ u"import-prices"_s, dir, temp.filePath(u"prices.csv"_s) });
     QVERIFY2(import.code == ExitOk, qPrintable(import.err));
     const ToolRun check = runTool({ u"check"_s, dir });
@@ -698,9 +747,8 @@ void TestSchema::serverCommandsRefuseWithoutChanges_data()
     QTest::addColumn<QString>("serverSql");
     QTest::addColumn<QString>("message");
     const QString uriPassword = u"postgresql://postgres:s3cret@localhost/x"_s;
-    QTest::newRow("create: a password in the address")
-        << QStringList { u"create"_s, u"DIR"_s, u"--server"_s, uriPassword } << QString()
-        << u"it holds a password"_s;
+    QTest::newRow("create: a password in the address") << QStringList { u"create"_s, u"DIR"_s,
+        u"--server"_s, uriPassword } << QString() << u"it holds a password"_s;
     QTest::newRow("create: a password keyword")
         << QStringList { u"create"_s, u"DIR"_s, u"--server"_s, u"URL password=s3cret"_s }
         << QString() << u"it holds a password"_s;
@@ -718,12 +766,13 @@ void TestSchema::serverCommandsRefuseWithoutChanges_data()
     QTest::newRow("move-to-server: a database that is not empty")
         << QStringList { u"move-to-server"_s, u"DIR"_s, u"URL"_s }
         << u"CREATE TABLE notes (body text)"_s << u"not empty"_s;
+    QTest::newRow("move-to-server: a value the server cannot hold, found half way")
+        << QStringList { u"move-to-server"_s, u"DIR"_s, u"URL"_s } << QString() << u"PKey.DB"_s;
     QTest::newRow("move-to-server: the program has the directory open")
         << QStringList { u"move-to-server"_s, u"DIR"_s, u"URL"_s } << QString()
         << u"the program has it open"_s;
-    QTest::newRow("move-to-server: a password")
-        << QStringList { u"move-to-server"_s, u"DIR"_s, uriPassword } << QString()
-        << u"it holds a password"_s;
+    QTest::newRow("move-to-server: a password") << QStringList { u"move-to-server"_s, u"DIR"_s,
+        uriPassword } << QString() << u"it holds a password"_s;
 }
 
 void TestSchema::serverCommandsRefuseWithoutChanges()
@@ -743,6 +792,8 @@ void TestSchema::serverCommandsRefuseWithoutChanges()
         QCOMPARE(runTool({ u"create"_s, dir }).code, int(ExitOk));
         if (QByteArray(QTest::currentDataTag()).contains("open"))
             otherCopy = std::make_unique<FileRecordLocks>(dir);
+        if (QByteArray(QTest::currentDataTag()).contains("cannot hold")) // text in a number
+            QVERIFY(RawFile(dir).exec(u"UPDATE \"PKey.DB\" SET \"CurrentKey\" = 'many'"_s));
     }
     arguments.replaceInStrings(u"OCCUPIED"_s, m_data);
     arguments.replaceInStrings(u"DIR"_s, dir);
